@@ -15,8 +15,12 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// Every scratch folder this test program made, removed when it ends.
+std::vector<std::filesystem::path> scratchFolders;
 
 // One application object for the whole test program, on the offscreen platform.
 class ApplicationEnvironment : public ::testing::Environment {
@@ -36,6 +40,9 @@ public:
     {
         delete application;
         application = nullptr;
+        std::error_code ignored;
+        for (const auto& dir : scratchFolders)
+            std::filesystem::remove_all(dir, ignored);
     }
 
 private:
@@ -67,6 +74,7 @@ std::filesystem::path ScratchFolder(const std::string& name)
                      ("fv_app_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    scratchFolders.push_back(dir);
     return dir;
 }
 

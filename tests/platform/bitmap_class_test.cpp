@@ -520,6 +520,7 @@ TEST(TBitmapClass, SavesToAFileAndReadsItBack)
     bitmap.SaveToFile(path);
     TBitmap back;
     back.LoadFromFile(path);
+    ::unlink(path.c_str());
     EXPECT_EQ(back.Width(), 5);
     EXPECT_EQ(back.Canvas().Pixel(2, 1), clNavy);
     EXPECT_EQ(back.Canvas().Pixel(0, 0), clWhite);

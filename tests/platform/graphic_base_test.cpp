@@ -105,6 +105,7 @@ TEST(Graphic, FilesGoThroughTheStreamOperations)
     h.W = 5;
     EXPECT_TRUE(h.Equals(&g));
     EXPECT_THROW(h.LoadFromFile(path + ".missing"), EFOpenError);
+    ::unlink(path.c_str());
 }
 
 TEST(Colour, SystemColoursResolveToTheStandardScheme)

@@ -85,6 +85,7 @@ TEST(TPictureClass, LoadsByExtensionAndHoldsOneGraphic)
     fromGraphic.SaveToFile(path);
     TBitmap saved;
     saved.LoadFromFile(path);
+    ::unlink(path.c_str());
     EXPECT_TRUE(saved.Equals(&target));
     copy.Assign(nullptr);
     EXPECT_EQ(copy.Graphic(), nullptr);

@@ -96,6 +96,7 @@ TEST(TChildProcess, ArgumentsArriveUnchangedAndStreamsAppend)
         EXPECT_EQ(started, 0);
     }
     EXPECT_EQ(Read(log), "before\n[a b][\"q\"][$x]\nerr\nkept\n");
+    std::filesystem::remove_all(dir);
 }
 
 // Whether a wait for a 0.3-second sleep takes steps of about 50 ms: at least 3, and not so
@@ -152,6 +153,7 @@ TEST(TChildProcess, WaitsInStepsAndReportsStartFailures)
     std::ofstream(dir / "tool") << "#!/bin/sh\n";
     TChildProcess notExecutable;
     EXPECT_EQ(notExecutable.Start({(dir / "tool").string()}), EACCES);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
