@@ -13,7 +13,8 @@ int main(int argc, char** argv)
 {
     // Qt would abort with advice about reinstalling; say what is missing instead.
     if (!GraphicalDisplayNamed()) {
-        std::fputs("Farovinter needs a graphical display, and neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
+        std::fputs("Farovinter にはグラフィカル ディスプレイが必要ですが、DISPLAY も WAYLAND_DISPLAY も設定されていません。\n",
+                   stderr);
         return 1;
     }
     // A second start ends at once, without a window or a message.

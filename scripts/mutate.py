@@ -350,9 +350,12 @@ def main() -> int:
     if not run(["cmake", "--build", build], source, log_dir / "base-build.log"):
         print(f"The unchanged code does not build: see {log_dir / 'base-build.log'}")
         return 2
-    if not run(env_ctest, build, log_dir / "base-test.log"):
+    flaky: list[str] = []
+    if not passes_or_flaky(env_ctest, [], build, log_dir / "base-test.log", "w", flaky):
         print(f"The unchanged suite fails: see {log_dir / 'base-test.log'}")
         return 2
+    if flaky:
+        print(f"In the unchanged suite {', '.join(flaky)} failed once and passed when run again", flush=True)
 
     caught = missed = unbuilt = 0
     number = 0

@@ -92,6 +92,10 @@ TEST(Thumbnail, FactorFromWidthIsReplacedByTheHeightRuleAndNoSideIsZero)
     TPreviewImages images;
     MakePreviewImages(images, small);
     EXPECT_EQ(RenderGraphic(*images.Temp), RenderGraphic(small));
+    // Freed, neither picture is held any longer.
+    FreePreviewImages(images);
+    EXPECT_EQ(images.Temp.get(), nullptr);
+    EXPECT_EQ(images.Dest.get(), nullptr);
 }
 
 TEST_F(CorrectionDialog, ASmallDocumentIsPreviewedWholeAndNeverChanged)

@@ -397,6 +397,11 @@ TEST(ImageControl, PartsOfAPictureLargerThanTheScreenArePaintedWhenTheyComeOntoI
     w.form.ImageView(*CurrentImage);
     w.form.repaint();
     showsThePicture(QPoint(-300, 30));
+    // Its top left corner has not been on the screen since: it was not painted.
+    const QRect corner(w.form.Image1->mapTo(&w.form, QPoint()), QSize(100, 100));
+    EXPECT_NE(w.form.screen()->grabWindow(w.form.winId(), corner.x(), corner.y(), 100, 100).toImage().convertToFormat(
+                  QImage::Format_RGB32),
+              w.form.Image1->Picture().copy(0, 0, 100, 100));
     // Scrolling a window that reaches beyond the screen brings parts of the scroll box onto it.
     w.form.resize(700, 500);
     w.form.move(screen.width() - 500, screen.height() - 350);

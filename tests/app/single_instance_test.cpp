@@ -46,16 +46,19 @@ TEST(ProgramStart, WithoutADisplayOneLineSaysSoAndTheStatusIsOne)
 {
     const auto dir = ScratchFolder("nodisplay");
     const std::string errors = (dir / "stderr").string();
-    const pid_t child = StartEditor(dir.string(), [&] {
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::freopen(errors.c_str(), "w", stderr);
-    });
-    EXPECT_EQ(WaitForExit(child, 20), 1);
-    const std::string text = ReadFile(errors);
-    EXPECT_NE(text.find("graphical display"), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    // Qt's own platform, or a named Wayland one, needs a display as well.
+    for (const char* platform : {"", "xcb", "wayland-egl"}) {
+        const pid_t child = StartEditor(dir.string(), [&] {
+            ::setenv("QT_QPA_PLATFORM", platform, 1);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::freopen(errors.c_str(), "w", stderr);
+        });
+        EXPECT_EQ(WaitForExit(child, 20), 1) << platform;
+        const std::string text = ReadFile(errors);
+        EXPECT_NE(text.find("グラフィカル ディスプレイが必要です"), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
 }
 
 } // namespace

@@ -536,6 +536,8 @@ TEST(FvDIBBitmap, AssignToAnotherBitmapShares)
     EXPECT_EQ(&a.InternalDIB(), &b.InternalDIB());
     TPicture picture;
     EXPECT_THROW(TPersistentAccess::AssignTo(a, &picture), EConvertError);
+    // Nor is a picture given to it: only a clipboard is read as one.
+    EXPECT_THROW(a.Assign(&picture), EConvertError);
 }
 
 TEST(FvDIBClipboard, AssignFromTheClipboard)

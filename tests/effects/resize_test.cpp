@@ -167,6 +167,12 @@ TEST(ResizeIntegration, AveragesTheCoveredBlock)
     ResizeIntegration(*Halves, 4, 2);
     EXPECT_EQ(Pixels(*Halves), (std::vector<Rgb>{{1, 2, 3}, {3, 2, 3}, {5, 2, 3}, {7, 2, 3},
                                                  {1, 2, 4}, {3, 2, 4}, {5, 2, 4}, {7, 2, 4}}));
+    // An area of 3/4: the one lit pixel's last eighth is exactly a half in the sixth pixel,
+    // where it was worked out again; a third or more added before the rounding shows.
+    auto Column = MakeImage(2, 3, [](int x, int y) { return x == 0 && y == 1 ? Rgb{3, 3, 3} : Rgb{0, 0, 0}; });
+    ResizeIntegration(*Column, 1, 8);
+    EXPECT_EQ(Pixels(*Column), (std::vector<Rgb>{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1},
+                                                 {0, 0, 0}, {0, 0, 0}}));
 }
 
 TEST(ResizeIntegration, WeighsPartlyCoveredPixels)

@@ -186,13 +186,17 @@ TEST(JpegImage, PaletteOfTheCallerIsUsedForEightBitOutput)
                                                   static_cast<BYTE>(i * 8), 0};
         return CreatePalette(&logical);
     };
+    // Shown scan by scan too; the caller's palette is no new palette of the image's.
     for (const unsigned count : {16u, 256u}) {
         TJPEGImage jpeg;
         jpeg.SetPixelFormat(jf8Bit);
-        LoadJpegFixture(jpeg, "baseline420.jpg");
+        jpeg.SetProgressiveDisplay(count == 256);
+        LoadJpegFixture(jpeg, count == 256 ? "progressive.jpg" : "baseline420.jpg");
         jpeg.SetPalette(palette(count));
+        jpeg.SetPaletteModified(false);
         TBitmap bitmap;
         bitmap.Assign(&jpeg);
+        EXPECT_FALSE(jpeg.PaletteModified()) << count;
         ASSERT_EQ(bitmap.PixelFormat(), pf8bit);
         ASSERT_EQ(GetPaletteEntries(bitmap.Palette(), 0, 0, nullptr), count);
         for (int y = 0; y < bitmap.Height(); ++y)

@@ -71,6 +71,10 @@ TEST(GdiObjects, StockAndSelectedObjectsAreNotDeleted)
     EXPECT_EQ(description.bmBitsPixel, 1); // the context still holds its monochrome stock bitmap
     EXPECT_EQ(SelectObject(dc, bitmap), StockBitmap());
     EXPECT_FALSE(DeleteObject(bitmap));
+    // Its two colours are black, the blank bits, and white.
+    SetPixel(dc, 3, 1, 0xF0F0F0);
+    EXPECT_EQ(GetPixel(dc, 2, 1), COLORREF{0x000000});
+    EXPECT_EQ(GetPixel(dc, 3, 1), COLORREF{0xFFFFFF});
 
     // A bitmap sits in one context at a time.
     HDC other = CreateCompatibleDC(nullptr);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <sys/mman.h>
 
 namespace {
@@ -94,12 +96,25 @@ bool Mapped(void* block)
     return msync(block, 1, MS_ASYNC) == 0;
 }
 
+// The address space this process has mapped, in KiB.
+long MappedKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7));
+    return -1;
+}
+
 // At most four freed blocks and 256 MiB wait for reuse; the oldest make room.
 TEST(PixelBlock, FreedBlocksWaitUpToALimit)
 {
     const size_t most = size_t{256} << 20;
     void* largest = AllocatePixelBlock(most);
+    const long before = MappedKb();
     void* tooLarge = AllocatePixelBlock(most + 1);
+    // Whole huge pages and no more: what was taken to line the block up is given back.
+    EXPECT_EQ(MappedKb() - before, static_cast<long>((most >> 10) + 2048));
     ASSERT_NE(largest, nullptr);
     ASSERT_NE(tooLarge, nullptr);
     FreePixelBlock(largest, most);

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +131,31 @@ TEST_F(ProfileFile, PresentEmptyValueReadsZeroNotDefault)
 {
     Write("[S]\nk=\n");
     EXPECT_EQ(GetPrivateProfileInt("S", "k", 42, path), 0);
+}
+
+TEST_F(ProfileFile, AReadInterruptedByASignalGoesOn)
+{
+    // A settings file that is a pipe keeps the read waiting for its writer; a signal comes meanwhile.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    struct sigaction quiet{};
+    quiet.sa_handler = [](int) {};
+    struct sigaction previous{};
+    ::sigaction(SIGUSR1, &quiet, &previous);
+    // A reader that gave up leaves the writer a closed pipe, not a killed test.
+    const auto onPipe = std::signal(SIGPIPE, SIG_IGN);
+    const pthread_t reader = ::pthread_self();
+    std::thread writer([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::pthread_kill(reader, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(::write(fd, "[S]\nk=5\n", 8), 8);
+        ::close(fd);
+    });
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 42, path), 5);
+    writer.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    std::signal(SIGPIPE, onPipe);
 }
 
 TEST_F(ProfileFile, WriteThatCannotReadOrMakeTheFileFailsAndLeavesIt)
