@@ -96,6 +96,9 @@ TEST(JpegImage, EqualsMeansSharingTheSameData)
     TMemoryStream empty;
     copy.LoadFromStream(empty);
     EXPECT_TRUE(copy.Empty());
+    TBitmap none;
+    none.Assign(&copy);
+    EXPECT_TRUE(none.Empty());
     EXPECT_EQ(first.Width(), 61);
 }
 

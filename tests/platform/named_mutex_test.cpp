@@ -163,9 +163,13 @@ TEST(NamedMutex, AnotherUsersHolderNeverKeepsThisUserOut)
         ASSERT_GE(fd, 0);
         ::fchmod(fd, mode);
         ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        // With its input closed, the file it could open but not use is let go of, not kept on descriptor 0.
         EXPECT_TRUE(AsNobody([&] {
+            ::close(0);
             TNamedMutex mine;
-            return mine.TryAcquire(name) && mine.Held();
+            const bool held = mine.TryAcquire(name) && mine.Held();
+            mine.Release();
+            return held && ::fcntl(0, F_GETFD) == -1;
         })) << std::oct << mode;
         ::close(fd);
     }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,6 +143,28 @@ TEST(TChildProcess, WaitsInStepsAndReportsStartFailures)
     }
     std::signal(SIGCHLD, saved);
     EXPECT_FALSE(reaped.Running());
+
+    // With the input closed the child's process descriptor is 0. It is closed once: what takes
+    // the number after the wait stays open, and one never waited for goes with its object.
+    const int input = ::dup(0);
+    ::close(0);
+    {
+        TChildProcess waited;
+        ASSERT_EQ(waited.Start({"/bin/true"}, NullStream, NullStream), 0);
+        while (!waited.WaitFor(50)) {
+        }
+        EXPECT_EQ(::open("/dev/null", O_RDONLY), 0);
+    }
+    EXPECT_NE(::fcntl(0, F_GETFD), -1);
+    ::close(0);
+    {
+        TChildProcess unwaited;
+        ASSERT_EQ(unwaited.Start({"/bin/true"}, NullStream, NullStream), 0);
+        EXPECT_NE(::fcntl(0, F_GETFD), -1);
+    }
+    EXPECT_EQ(::fcntl(0, F_GETFD), -1);
+    ::dup2(input, 0);
+    ::close(input);
 
     TChildProcess idle;
     EXPECT_FALSE(idle.Running());
