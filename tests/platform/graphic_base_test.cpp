@@ -48,6 +48,12 @@ TEST(Persistent, AssignWithoutAWayRaisesTheLibraryMessage)
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "Cannot assign a nil to a TTestGraphic");
     }
+    try {
+        TPersistentAccess::AssignTo(a, nullptr);
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "Cannot assign a TTestGraphic to a nil");
+    }
 }
 
 TEST(Graphic, ModifiedChangedAndProgress)
